@@ -22,6 +22,10 @@ public:
 
     static constexpr int ProtocolVersion = 350001;
 
+    // The server name as the user typed it, less a password in it ("http://user:secret@host"
+    // shows as "http://user@host"): for showing, never for a request.
+    static QString withoutPassword(const QString& servername);
+
 private:
     static QUrl build(const QString& servername, const char* action, const QString& auth,
                       const QString& parameters);

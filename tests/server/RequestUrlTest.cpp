@@ -17,6 +17,26 @@ TEST(RequestUrl, BuildsEachActionAfterTheBaseUrlAsTyped) {
               "http://h/server/xml.server.php?action=song&auth=t&filter=-12");
 }
 
+// Shown without its password; everything else as typed, an '@' in the path or query included.
+TEST(RequestUrl, AServerNameIsShownWithoutItsPassword) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"http://user:secret@host", "http://user@host"},
+        {"https://u:p:q@h:8443/x?y=a:b@c#d", "https://u@h:8443/x?y=a:b@c#d"},
+        {"http://a:b@c@host/", "http://a@host/"},
+        {"http://:pw@host", "http://@host"},
+        {"http://user@host:80", "http://user@host:80"},
+        {"http://host:8080/a:b@c", "http://host:8080/a:b@c"},
+        {" http://u:p@h ", " http://u@h "},
+        {"host:1@x", "host:1@x"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RequestUrl::withoutPassword(c.typed), c.shown) << c.typed;
+}
+
 // The server checks the passphrase on every sign-in; timestamps past 2038 stay exact.
 TEST(Handshake, TheTimestampIsSentWhole) {
     EXPECT_EQ(Handshake::at(4102444800, "k").url("http://h", "u").toString(),
