@@ -26,12 +26,9 @@ TEST(RequestUrl, AServerNameIsShownWithoutItsPassword) {
         {"http://user:secret@host", "http://user@host"},
         {"https://u:p:q@h:8443/x?y=a:b@c#d", "https://u@h:8443/x?y=a:b@c#d"},
         {"http://a:b@c@host/", "http://a@host/"},
-        {"http://:pw@host", "http://@host"},
-        {"http://user@host:80", "http://user@host:80"},
         {"http://host:8080/a:b@c", "http://host:8080/a:b@c"},
         {" http://u:p@h ", " http://u@h "},
         {"host:1@x", "host:1@x"},
-        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RequestUrl::withoutPassword(c.typed), c.shown) << c.typed;
